@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the portable code natively under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the Windows build
+# under Wine. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+jobs=$(nproc)
+
+scripts/install-deps.sh
+
+echo "== native build (sanitizers)"
+cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DVELTRANE_SANITIZE=ON -DVELTRANE_WERROR=ON >/dev/null
+cmake --build build/native -j "$jobs"
+ctest --test-dir build/native -j "$jobs" --output-on-failure
+
+echo "== Windows build (mingw-w64)"
+cmake -S . -B build/win64 --toolchain "$root/cmake/mingw-w64-x86_64.cmake" -DVELTRANE_WERROR=ON >/dev/null
+cmake --build build/win64 -j "$jobs"
+
+echo "== Windows tests (Wine)"
+bench="$root/tests/wine/bench.sh"
+wine_dir="$root/build/win64/wine"
+trap '"$bench" stop "$wine_dir"' EXIT
+"$bench" start "$wine_dir"
+ctest --test-dir build/win64 -j "$jobs" --output-on-failure

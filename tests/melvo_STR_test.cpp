@@ -1,0 +1,173 @@
+#include "melvo_STR.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hex_text.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+struct Case {
+    std::u16string input;
+    std::u16string expected;
+};
+
+std::u16string Removed(const std::u16string& input) {
+    std::u16string output = u"marker";
+    RemoveAccents(input, output);
+    return output;
+}
+
+std::u16string Capitalized(const std::u16string& input) {
+    std::u16string output = u"marker";
+    CapitalizeWords(input, output);
+    return output;
+}
+
+TEST(RemoveAccents, ReplacesExactlyTheFifteenLetters) {
+    const std::u16string folded = u"àâäçèéêëîïôöùûü";
+    EXPECT_EQ(Removed(folded), u"aaaceeeeiioouuu");
+
+    // Every other code unit passes, among them the Latin-1 neighbours of the
+    // fifteen, the capitals, œ and the surrogates.
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const auto c = static_cast<char16_t>(u);
+        if (folded.find(c) != std::u16string::npos) {
+            continue;
+        }
+        const std::u16string one(1, c);
+        ASSERT_EQ(Removed(one), one) << std::hex << static_cast<unsigned>(u);
+    }
+}
+
+TEST(RemoveAccents, Texts) {
+    const Case cases[] = {
+        /* 0 */ {u"café", u"cafe"},
+        /* 1 */ {u"é", u"e"},
+        /* 2 */ {u"", u""},
+        /* 3 */ {u"École", u"École"},
+        /* 4 */ {u"ÇA ça", u"ÇA ca"},
+        /* 5 */ {u"Noël à l'île", u"Noel a l'ile"},
+        /* 6 */ {u"crème brûlée", u"creme brulee"},
+        /* 7 */ {u"Où ça ? Là-bas, près du lycée", u"Ou ca ? La-bas, pres du lycee"},
+        /* 8 */ {u"œuf mañana", u"œuf mañana"},
+        /* 9 */ {u"áãåæìíðñòóõøúýþÿ", u"áãåæìíðñòóõøúýþÿ"},
+        /* 10 */ {u"e\u0301", u"e\u0301"},
+        /* 11 */ {u"x\0é"s, u"x\0e"s},
+        /* 12 */ {u"\xD83D" u"\xDE00" u"é" u"\xDC00", u"\xD83D" u"\xDE00" u"e" u"\xDC00"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i) + " " + HexUnits(cases[i].input));
+        const std::u16string before = cases[i].input;
+        const std::u16string actual = Removed(cases[i].input);
+        EXPECT_EQ(HexUnits(actual), HexUnits(cases[i].expected));
+        EXPECT_EQ(actual.size(), cases[i].input.size());
+        EXPECT_EQ(cases[i].input, before) << "input changed";
+    }
+}
+
+TEST(RemoveAccents, SameVariableAsInputAndOutput) {
+    std::u16string text = u"Noël à l'île";
+    RemoveAccents(text, text);
+    EXPECT_EQ(text, u"Noel a l'ile");
+}
+
+TEST(RemoveAccents, MovedInputIsConvertedInItsOwnStorage) {
+    std::u16string text(4096, u'é');
+    const char16_t* storage = text.data();
+    std::u16string output;
+    RemoveAccents(std::move(text), output);
+    EXPECT_EQ(output, std::u16string(4096, u'e'));
+    EXPECT_EQ(output.data(), storage) << "a moved-in text must not be copied";
+}
+
+TEST(CapitalizeWords, Texts) {
+    const Case cases[] = {
+        /* 0 */ {u"", u""},
+        /* 1 */ {u"a", u"A"},
+        /* 2 */ {u"A", u"A"},
+        /* 3 */ {u"é", u"e"},
+        /* 4 */ {u"arc-en-ciel GRAND.le chat\tnoir", u"Arc-En-Ciel Grand.Le Chat\tnoir"},
+        /* 5 */ {u"  deux  mots  ", u"  Deux  Mots  "},
+        /* 6 */ {u"1er-mai", u"1er-Mai"},
+        /* 7 */ {u"(paris)", u"(paris)"},
+        /* 8 */ {u"l'ete a paris", u"L'ete A Paris"},
+        /* 9 */ {u"rue d\u2019arc", u"Rue D\u2019arc"},
+        /* 10 */ {u"x,y", u"X,y"},
+        /* 11 */ {u"a/b", u"A/b"},
+        /* 12 */ {u"a\u00A0b", u"A\u00A0b"},
+        /* 13 */ {u"mot\r\nsuite", u"Mot\r\nSuite"},
+        /* 14 */ {u"a.b.c", u"A.B.C"},
+        /* 15 */ {u"MOT.", u"Mot."},
+        /* 16 */ {u"deux--mots", u"Deux--Mots"},
+        /* 17 */ {u"un . deux", u"Un . Deux"},
+        /* 18 */ {u"ÉCOLE", u"École"},
+        /* 19 */ {u"ÉTÉ", u"ÉtÉ"},
+        /* 20 */ {u"CAFÉ", u"CafÉ"},
+        /* 21 */ {u"ÀLA", u"Àla"},
+        /* 22 */ {u"École NORMALE", u"École Normale"},
+        /* 23 */ {u"élan", u"elan"},
+        /* 24 */ {u"été", u"eté"},
+        /* 25 */ {u"ça va", u"ca Va"},
+        /* 26 */ {u"crème brûlée", u"Crème Brûlée"},
+        /* 27 */ {u"rez-de-chaussée", u"Rez-De-Chaussée"},
+        /* 28 */ {u"œuf", u"œuf"},
+        /* 29 */ {u"a\0b"s, u"A\0b"s},
+        /* 30 */ {u"\0b"s, u"\0b"s},
+        /* 31 */ {u"\xD83D" u"\xDE00" u"abc d" u"\xDC00" u"E", u"\xD83D" u"\xDE00" u"abc D" u"\xDC00" u"e"},
+        /* 32 */ {u"\tmot", u"\tmot"},
+        /* 33 */ {u"\u0301a -\u0301B", u"\u0301a -\u0301b"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i) + " " + HexUnits(cases[i].input));
+        const std::u16string before = cases[i].input;
+        const std::u16string actual = Capitalized(cases[i].input);
+        EXPECT_EQ(HexUnits(actual), HexUnits(cases[i].expected));
+        EXPECT_EQ(actual.size(), cases[i].input.size());
+        EXPECT_EQ(cases[i].input, before) << "input changed";
+    }
+}
+
+TEST(CapitalizeWords, EveryCodeUnitAtAWordStartAndInsideAWord) {
+    const std::u16string folded = u"àâäçèéêëîïôöùûü";
+    const std::u16string plain = u"aaaceeeeiioouuu";
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const auto c = static_cast<char16_t>(u);
+        char16_t atStart = c;
+        if (c >= u'a' && c <= u'z') {
+            atStart = static_cast<char16_t>(c - 0x20);
+        } else if (const auto at = folded.find(c); at != std::u16string::npos) {
+            atStart = plain[at];
+        }
+        const char16_t inside = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
+        // '0' is the same at a word start and inside, and never starts a word.
+        const std::u16string input = {c, u'0', c};
+        const std::u16string expected = {atStart, u'0', inside};
+        ASSERT_EQ(HexUnits(Capitalized(input)), HexUnits(expected)) << std::hex << static_cast<unsigned>(u);
+    }
+}
+
+TEST(CapitalizeWords, SameVariableAsInputAndOutput) {
+    std::u16string text = u"jean-pierre DUPONT.le chat";
+    CapitalizeWords(text, text);
+    EXPECT_EQ(text, u"Jean-Pierre Dupont.Le Chat");
+}
+
+TEST(CapitalizeWords, EmptyInputEmptiesTheOutput) {
+    std::u16string output = u"ancien texte";
+    CapitalizeWords(u"", output);
+    EXPECT_TRUE(output.empty());
+}
+
+TEST(CapitalizeWords, AfterRemoveAccentsAsTheCapModeDoes) {
+    std::u16string folded;
+    RemoveAccents(u"l'été à paris", folded);
+    std::u16string output;
+    CapitalizeWords(folded, output);
+    EXPECT_EQ(output, u"L'ete A Paris");
+}
+
+}  // namespace
