@@ -13,3 +13,6 @@ EClipboardException::EClipboardException(std::u16string message)
 
 EOutOfResources::EOutOfResources(std::u16string message)
     : Exception("EOutOfResources", std::move(message), VELTRANE_CALLER_ADDRESS()) {}
+
+EOutOfMemory::EOutOfMemory(std::u16string message)
+    : Exception("EOutOfMemory", std::move(message), VELTRANE_CALLER_ADDRESS()) {}

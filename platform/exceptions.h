@@ -15,7 +15,7 @@
 #endif
 
 class Exception : public std::exception {
-public:
+  public:
     // raiseAddress: a code address inside the function that raises.
     Exception(const char* className, std::u16string message, const void* raiseAddress);
 
@@ -24,7 +24,7 @@ public:
     const void* RaiseAddress() const noexcept { return raiseAddress_; }
     const char* what() const noexcept override { return className_; }
 
-private:
+  private:
     const char* className_;
     std::u16string message_;
     const void* raiseAddress_;
@@ -33,16 +33,21 @@ private:
 // Each constructor is out of line and never inlined, so that the address it
 // captures lies in the code that raised the exception.
 class EIniFileException : public Exception {
-public:
+  public:
     VELTRANE_NOINLINE explicit EIniFileException(std::u16string message);
 };
 
 class EClipboardException : public Exception {
-public:
+  public:
     VELTRANE_NOINLINE explicit EClipboardException(std::u16string message);
 };
 
 class EOutOfResources : public Exception {
-public:
+  public:
     VELTRANE_NOINLINE explicit EOutOfResources(std::u16string message);
+};
+
+class EOutOfMemory : public Exception {
+  public:
+    VELTRANE_NOINLINE explicit EOutOfMemory(std::u16string message);
 };

@@ -15,4 +15,6 @@ inline std::u16string FromWide(const wchar_t* text, std::size_t length) {
     return std::u16string(reinterpret_cast<const char16_t*>(text), length);
 }
 
-inline std::u16string FromWide(const wchar_t* text) { return FromWide(text, std::wcslen(text)); }
+inline std::u16string FromWide(const wchar_t* text) {
+    return FromWide(text, std::wcslen(text));
+}

@@ -9,7 +9,8 @@ inline std::string HexUnits(std::u16string_view text) {
     std::string out;
     char unit[8];
     for (char16_t c : text) {
-        std::snprintf(unit, sizeof unit, "%s%04X", out.empty() ? "" : " ", static_cast<unsigned>(c));
+        std::snprintf(unit, sizeof unit, "%s%04X", out.empty() ? "" : " ",
+                      static_cast<unsigned>(c));
         out += unit;
     }
     return "[" + out + "]";

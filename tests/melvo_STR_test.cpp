@@ -57,7 +57,15 @@ TEST(RemoveAccents, Texts) {
         /* 9 */ {u"áãåæìíðñòóõøúýþÿ", u"áãåæìíðñòóõøúýþÿ"},
         /* 10 */ {u"e\u0301", u"e\u0301"},
         /* 11 */ {u"x\0é"s, u"x\0e"s},
-        /* 12 */ {u"\xD83D" u"\xDE00" u"é" u"\xDC00", u"\xD83D" u"\xDE00" u"e" u"\xDC00"},
+        /* 12 */
+        {u"\xD83D"
+         u"\xDE00"
+         u"é"
+         u"\xDC00",
+         u"\xD83D"
+         u"\xDE00"
+         u"e"
+         u"\xDC00"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("case " + std::to_string(i) + " " + HexUnits(cases[i].input));
@@ -117,7 +125,17 @@ TEST(CapitalizeWords, Texts) {
         /* 28 */ {u"œuf", u"œuf"},
         /* 29 */ {u"a\0b"s, u"A\0b"s},
         /* 30 */ {u"\0b"s, u"\0b"s},
-        /* 31 */ {u"\xD83D" u"\xDE00" u"abc d" u"\xDC00" u"E", u"\xD83D" u"\xDE00" u"abc D" u"\xDC00" u"e"},
+        /* 31 */
+        {u"\xD83D"
+         u"\xDE00"
+         u"abc d"
+         u"\xDC00"
+         u"E",
+         u"\xD83D"
+         u"\xDE00"
+         u"abc D"
+         u"\xDC00"
+         u"e"},
         /* 32 */ {u"\tmot", u"\tmot"},
         /* 33 */ {u"\u0301a -\u0301B", u"\u0301a -\u0301b"},
     };
@@ -146,7 +164,8 @@ TEST(CapitalizeWords, EveryCodeUnitAtAWordStartAndInsideAWord) {
         // '0' is the same at a word start and inside, and never starts a word.
         const std::u16string input = {c, u'0', c};
         const std::u16string expected = {atStart, u'0', inside};
-        ASSERT_EQ(HexUnits(Capitalized(input)), HexUnits(expected)) << std::hex << static_cast<unsigned>(u);
+        ASSERT_EQ(HexUnits(Capitalized(input)), HexUnits(expected))
+            << std::hex << static_cast<unsigned>(u);
     }
 }
 

@@ -19,10 +19,25 @@ TEST(Casing, ChangesExactlyTheAsciiLetters) {
 }
 
 TEST(Casing, WholeTextsKeepEveryOtherCodeUnit) {
-    const std::u16string input = u"ÉCOLE Ça va, été œuf ÿ " u"\xD83D" u"\xDE00" u" z\0Z"s;
-    EXPECT_EQ(HexUnits(UpperCase(input)), HexUnits(u"ÉCOLE ÇA VA, éTé œUF ÿ " u"\xD83D" u"\xDE00" u" Z\0Z"s));
-    EXPECT_EQ(HexUnits(LowerCase(input)), HexUnits(u"École Ça va, été œuf ÿ " u"\xD83D" u"\xDE00" u" z\0z"s));
-    EXPECT_EQ(input, u"ÉCOLE Ça va, été œuf ÿ " u"\xD83D" u"\xDE00" u" z\0Z"s) << "input must stay";
+    const std::u16string input =
+        u"ÉCOLE Ça va, été œuf ÿ "
+        u"\xD83D"
+        u"\xDE00"
+        u" z\0Z"s;
+    EXPECT_EQ(HexUnits(UpperCase(input)), HexUnits(u"ÉCOLE ÇA VA, éTé œUF ÿ "
+                                                   u"\xD83D"
+                                                   u"\xDE00"
+                                                   u" Z\0Z"s));
+    EXPECT_EQ(HexUnits(LowerCase(input)), HexUnits(u"École Ça va, été œuf ÿ "
+                                                   u"\xD83D"
+                                                   u"\xDE00"
+                                                   u" z\0z"s));
+    EXPECT_EQ(input,
+              u"ÉCOLE Ça va, été œuf ÿ "
+              u"\xD83D"
+              u"\xDE00"
+              u" z\0Z"s)
+        << "input must stay";
 }
 
 TEST(Trim, RemovesControlsAndBlanksAtBothEndsOnly) {

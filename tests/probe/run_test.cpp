@@ -1,0 +1,361 @@
+// Veltrane.exe end to end, under Wine: the real clipboard, the real settings
+// file beside a copy of the program, the real dialogs.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "probe_tools.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+constexpr DWORD kRunTimeoutMs = 60000;
+
+std::u16string Units(const wchar_t* text) {
+    return reinterpret_cast<const char16_t*>(text);
+}
+const wchar_t* Wide(const std::u16string& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+std::string Hex(const std::u16string& units) {
+    return "[" + probe::UnitsToHex(units) + "]";
+}
+
+// A folder of its own holding a copy of Veltrane.exe, so that each case has
+// its own settings file.
+class ProgramCopy {
+  public:
+    explicit ProgramCopy(const std::u16string& folderName = u"") {
+        static int counter = 0;
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        base_ = Units(temp) + u"veltrane-run-" +
+                probe::Utf8ToUnits(std::to_string(GetCurrentProcessId()) + "-" +
+                                   std::to_string(++counter));
+        CreateDirectoryW(Wide(base_), nullptr);
+        folder_ = folderName.empty() ? base_ : base_ + u"\\" + folderName;
+        CreateDirectoryW(Wide(folder_), nullptr);
+        exe_ = folder_ + u"\\Veltrane.exe";
+        ini_ = folder_ + u"\\Veltrane.INI";
+        copied_ = CopyFileW(Wide(probe::WinePath(VELTRANE_EXE)), Wide(exe_), FALSE) != FALSE;
+    }
+    ~ProgramCopy() {
+        DeleteFileW(Wide(exe_));
+        DeleteFileW(Wide(ini_));
+        RemoveDirectoryW(Wide(folder_));
+        RemoveDirectoryW(Wide(base_));
+    }
+    ProgramCopy(const ProgramCopy&) = delete;
+    ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+    bool Copied() const { return copied_; }
+    const std::u16string& Exe() const { return exe_; }
+    const std::u16string& Ini() const { return ini_; }
+
+    void WriteIni(const std::string& content) const {
+        std::ofstream(probe::UnitsToUtf8(ini_), std::ios::binary) << content;
+    }
+    std::optional<std::string> IniBytes() const {
+        std::ifstream in(probe::UnitsToUtf8(ini_), std::ios::binary);
+        if (!in) {
+            return std::nullopt;
+        }
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // nullopt when the key is missing.
+    std::optional<std::u16string> IniValue(const wchar_t* section, const wchar_t* key) const {
+        wchar_t value[4096];
+        GetPrivateProfileStringW(section, key, L"\x1<missing>", value, 4096, Wide(ini_));
+        if (std::wstring(value) == L"\x1<missing>") {
+            return std::nullopt;
+        }
+        return Units(value);
+    }
+
+    // Runs the copy with the program path quoted and then args, raw.
+    probe::RunResult Run(const std::u16string& args,
+                         probe::CloseBy closeBy = probe::CloseBy::Ok) const {
+        return RunRaw(u"\"" + exe_ + u"\"" + args, closeBy);
+    }
+    probe::RunResult RunRaw(const std::u16string& commandLine,
+                            probe::CloseBy closeBy = probe::CloseBy::Ok) const {
+        return probe::RunAndCloseDialogs(exe_, commandLine, closeBy, kRunTimeoutMs);
+    }
+
+  private:
+    std::u16string base_;
+    std::u16string folder_;
+    std::u16string exe_;
+    std::u16string ini_;
+    bool copied_ = false;
+};
+
+std::string DialogsOf(const probe::RunResult& run) {
+    std::string all;
+    for (const auto& dialog : run.dialogs) {
+        all += "[" + probe::UnitsToUtf8(dialog.caption) + "] " + probe::UnitsToUtf8(dialog.text) +
+               "\n";
+    }
+    return all;
+}
+
+// A conversion: clipboard text before, mode source, clipboard text after, mode stored after.
+struct ConversionCase {
+    std::u16string args;
+    std::optional<std::string> iniBefore;
+    std::u16string before;
+    std::u16string after;
+    std::u16string storedMode;
+};
+
+void ExpectConversion(const ConversionCase& c) {
+    ProgramCopy program;
+    ASSERT_TRUE(program.Copied());
+    if (c.iniBefore) {
+        program.WriteIni(*c.iniBefore);
+    }
+    ASSERT_TRUE(probe::PutText(c.before));
+
+    const probe::RunResult run = program.Run(c.args);
+
+    ASSERT_FALSE(run.timedOut) << DialogsOf(run);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_TRUE(run.dialogs.empty()) << DialogsOf(run);
+    const probe::ClipboardContent content = probe::ReadClipboard();
+    ASSERT_TRUE(content.text.has_value());
+    EXPECT_EQ(Hex(*content.text), Hex(c.after));
+    EXPECT_EQ(program.IniValue(L"AIDE", L"OPTIONS DISPONIBLES"), u">CASSE=MAJ,MIN,CAP");
+    const auto stored = program.IniValue(L"OPTIONS", L"CASSE");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(Hex(*stored), Hex(c.storedMode)) << program.IniBytes().value_or("(no file)");
+}
+
+TEST(Run, ConvertsTheClipboardByTheMode) {
+    const ConversionCase cases[] = {
+        /* 0: no argument, no settings file */
+        {u"", std::nullopt, u"café crème", u"CAFE CREME", u"MAJ"},
+        /* 1 */ {u" MAJ", std::nullopt, u"École œuf ÿ", u"ÉCOLE œUF ÿ", u"MAJ"},
+        /* 2 */ {u" MIN", std::nullopt, u"ÉCOLE Ça VA été", u"École Ça va été", u"MIN"},
+        /* 3 */
+        {u" CAP", std::nullopt, u"jean-pierre DUPONT.le chat\tnoir",
+         u"Jean-Pierre Dupont.Le Chat\tnoir", u"CAP"},
+        /* 4 */ {u" CAP", std::nullopt, u"l'été à paris", u"L'ete A Paris", u"CAP"},
+        /* 5: stored mode used without an argument */
+        {u"", "[OPTIONS]\r\nCASSE=MIN\r\n", u"ABC", u"abc", u"MIN"},
+        /* 6: modes that are neither MIN nor CAP take the upper-case road, stored as given */
+        {u" min", std::nullopt, u"été", u"ETE", u"min"},
+        /* 7 */ {u" Maj", std::nullopt, u"été", u"ETE", u"Maj"},
+        /* 8 */ {u" cap", std::nullopt, u"été", u"ETE", u"cap"},
+        /* 9 */ {u" \" MIN\"", std::nullopt, u"été", u"ETE", u" MIN"},
+        /* 10: a quoted blank is a mode of one blank */
+        {u" \" \"", std::nullopt, u"été", u"ETE", u" "},
+        /* 11: only the first argument counts */
+        {u" MIN CAP", std::nullopt, u"ABC DEF", u"abc def", u"MIN"},
+        /* 12: nothing but a pair of quotes: the stored mode */
+        {u" \"\"", "[OPTIONS]\r\nCASSE=CAP\r\n", u"un deux", u"Un Deux", u"CAP"},
+        /* 13: a quote and CAP at the very end */
+        {u" \"CAP", std::nullopt, u"un deux", u"Un Deux", u"CAP"},
+        /* 14: no-break space glues MIN to the path: no argument */
+        {u"\u00A0MIN", "[OPTIONS]\r\nCASSE=CAP\r\n", u"un deux", u"Un Deux", u"CAP"},
+        /* 15: the argument beats the stored mode */
+        {u" MIN", "[OPTIONS]\r\nCASSE=CAP\r\n", u"UN DEUX", u"un deux", u"MIN"},
+        /* 16: trimming at both ends only; no-break spaces stay */
+        {u" MAJ", std::nullopt, u" \t\r\n a b \r\n\t ", u"A B", u"MAJ"},
+        /* 17 */ {u" MAJ", std::nullopt, u"\u00A0a\u00A0", u"\u00A0A\u00A0", u"MAJ"},
+        /* 18: only blanks and line breaks */
+        {u" MAJ", std::nullopt, u" \t\r\n ", u"", u"MAJ"},
+        /* 19: a NUL ends the text that is read */
+        {u" MAJ", std::nullopt, u"abc\0def"s, u"ABC", u"MAJ"},
+        /* 20: lone surrogates and other planes pass */
+        {u" MAJ", std::nullopt,
+         u"a\xD800"
+         u"b\xDC00"
+         u"\xD83D\xDE00",
+         u"A\xD800"
+         u"B\xDC00"
+         u"\xD83D\xDE00",
+         u"MAJ"},
+        /* 21: a tab separates arguments */
+        {u"\tMIN", std::nullopt, u"AB", u"ab", u"MIN"},
+        /* 22: MI"N" is MIN */
+        {u" MI\"N\"", std::nullopt, u"AB", u"ab", u"MIN"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i) + " args " + Hex(cases[i].args));
+        ExpectConversion(cases[i]);
+    }
+}
+
+TEST(Run, KeepsOtherSectionsAndRestoresTheHelpEntry) {
+    ProgramCopy program;
+    ASSERT_TRUE(program.Copied());
+    program.WriteIni(
+        "[PERSO]\r\nclef=valeur\r\n[AIDE]\r\nOPTIONS DISPONIBLES=modifié\r\n[OPTIONS]\r\n"
+        "CASSE=MIN\r\nautre=1\r\n");
+    ASSERT_TRUE(probe::PutText(u"ABC"));
+    const probe::RunResult run = program.Run(u" CAP");
+    EXPECT_EQ(run.exitCode, 0u) << DialogsOf(run);
+    EXPECT_EQ(probe::ReadClipboard().text, u"Abc");
+    EXPECT_EQ(program.IniValue(L"PERSO", L"clef"), u"valeur");
+    EXPECT_EQ(program.IniValue(L"OPTIONS", L"autre"), u"1");
+    EXPECT_EQ(program.IniValue(L"AIDE", L"OPTIONS DISPONIBLES"), u">CASSE=MAJ,MIN,CAP");
+    EXPECT_EQ(program.IniValue(L"OPTIONS", L"CASSE"), u"CAP");
+}
+
+TEST(Run, NextRunWithoutArgumentRepeatsTheMode) {
+    ProgramCopy program;
+    ASSERT_TRUE(program.Copied());
+    ASSERT_TRUE(probe::PutText(u"ABC"));
+    EXPECT_EQ(program.Run(u" MIN").exitCode, 0u);
+    ASSERT_TRUE(probe::PutText(u"DEF"));
+    EXPECT_EQ(program.Run(u"").exitCode, 0u);
+    EXPECT_EQ(probe::ReadClipboard().text, u"def");
+}
+
+TEST(Run, UnquotedPathWithABlankGivesItsTailAsTheMode) {
+    ProgramCopy program(u"Mon Outil");
+    ASSERT_TRUE(program.Copied());
+    ASSERT_TRUE(probe::PutText(u"été"));
+    const probe::RunResult run = program.RunRaw(program.Exe());
+    EXPECT_EQ(run.exitCode, 0u) << DialogsOf(run);
+    EXPECT_EQ(probe::ReadClipboard().text, u"ETE");
+    EXPECT_EQ(program.IniValue(L"OPTIONS", L"CASSE"), u"Outil\\Veltrane.exe");
+}
+
+TEST(Run, PictureOnlyClipboardEndsWithAnEmptyText) {
+    ProgramCopy program;
+    ASSERT_TRUE(program.Copied());
+    ASSERT_TRUE(probe::PutBitmap());
+    const probe::RunResult run = program.Run(u" MAJ");
+    EXPECT_EQ(run.exitCode, 0u) << DialogsOf(run);
+    const probe::ClipboardContent content = probe::ReadClipboard();
+    EXPECT_EQ(content.text, u"");
+    EXPECT_FALSE(content.HasFormat(CF_DIB));
+    EXPECT_FALSE(content.HasFormat(CF_BITMAP));
+    EXPECT_EQ(program.IniValue(L"OPTIONS", L"CASSE"), u"MAJ");
+}
+
+TEST(Run, EmptyStoredModeShowsArgumentVideHoweverItIsClosed) {
+    const struct {
+        probe::CloseBy closeBy;
+        const char* name;
+    } ways[] = {{probe::CloseBy::Ok, "OK"},
+                {probe::CloseBy::Enter, "Enter"},
+                {probe::CloseBy::Escape, "Esc"},
+                {probe::CloseBy::CloseButton, "close button"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ProgramCopy program;
+        ASSERT_TRUE(program.Copied());
+        const std::string ini = "[OPTIONS]\r\nCASSE=\r\n";
+        program.WriteIni(ini);
+        ASSERT_TRUE(probe::PutText(u"texte intact"));
+
+        const probe::RunResult run = program.Run(u"", way.closeBy);
+
+        ASSERT_FALSE(run.timedOut) << "the dialog was not closed by " << way.name;
+        EXPECT_EQ(run.exitCode, 0u);
+        ASSERT_EQ(run.dialogs.size(), 1u) << DialogsOf(run);
+        EXPECT_EQ(run.dialogs[0].caption, u"Veltrane");
+        EXPECT_EQ(run.dialogs[0].text, u"Argument vide !");
+        EXPECT_EQ(probe::ReadClipboard().text, u"texte intact");
+        EXPECT_EQ(program.IniBytes(), ini);
+    }
+}
+
+// The error report: fixed text around an offset of eight upper-case hex digits.
+void ExpectErrorReport(const probe::Dialog& dialog, const std::u16string& className,
+                       const std::u16string& message) {
+    EXPECT_EQ(dialog.caption, u"Erreur d'application");
+    const std::u16string head = u"Exception " + className + u" dans le module Veltrane.exe en ";
+    const std::u16string tail = u".\r\n" + message + u"\r\n";
+    const std::u16string& text = dialog.text;
+    ASSERT_EQ(text.size(), head.size() + 8 + tail.size()) << probe::UnitsToUtf8(text);
+    EXPECT_EQ(text.substr(0, head.size()), head) << probe::UnitsToUtf8(text);
+    for (char16_t c : text.substr(head.size(), 8)) {
+        EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'))
+            << probe::UnitsToUtf8(text);
+    }
+    EXPECT_EQ(text.substr(head.size() + 8), tail) << probe::UnitsToUtf8(text);
+}
+
+std::u16string SystemText(DWORD error) {
+    wchar_t buffer[512];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, buffer, 512, nullptr);
+    while (length > 0 && (buffer[length - 1] <= L' ' || buffer[length - 1] == L'.')) {
+        --length;
+    }
+    return std::u16string(reinterpret_cast<char16_t*>(buffer), length);
+}
+
+// Another process holds the clipboard open for the whole run.
+class HeldClipboard {
+  public:
+    HeldClipboard() {
+        const std::string id =
+            std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+        const std::u16string heldName = probe::Utf8ToUnits("veltrane-held-" + id);
+        const std::u16string releaseName = probe::Utf8ToUnits("veltrane-release-" + id);
+        held_ = CreateEventW(nullptr, TRUE, FALSE, Wide(heldName));
+        release_ = CreateEventW(nullptr, TRUE, FALSE, Wide(releaseName));
+        const std::u16string probePath = probe::WinePath(VELTRANE_PROBE);
+        std::u16string commandLine =
+            u"\"" + probePath + u"\" hold 60000 " + heldName + u" " + releaseName;
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        if (CreateProcessW(Wide(probePath), reinterpret_cast<wchar_t*>(commandLine.data()), nullptr,
+                           nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
+            CloseHandle(process_.hThread);
+            isHeld_ = WaitForSingleObject(held_, 20000) == WAIT_OBJECT_0;
+        }
+    }
+    ~HeldClipboard() {
+        SetEvent(release_);
+        if (process_.hProcess != nullptr) {
+            WaitForSingleObject(process_.hProcess, 20000);
+            CloseHandle(process_.hProcess);
+        }
+        CloseHandle(held_);
+        CloseHandle(release_);
+    }
+    HeldClipboard(const HeldClipboard&) = delete;
+    HeldClipboard& operator=(const HeldClipboard&) = delete;
+    bool IsHeld() const { return isHeld_; }
+
+  private:
+    HANDLE held_ = nullptr;
+    HANDLE release_ = nullptr;
+    PROCESS_INFORMATION process_ = {};
+    bool isHeld_ = false;
+};
+
+TEST(RunFailure, BusyClipboardIsReportedAndChangesNothing) {
+    ProgramCopy program;
+    ASSERT_TRUE(program.Copied());
+    const std::string ini = "[OPTIONS]\r\nCASSE=MIN\r\n";
+    program.WriteIni(ini);
+    ASSERT_TRUE(probe::PutText(u"TEXTE"));
+    probe::RunResult run;
+    {
+        HeldClipboard holder;
+        ASSERT_TRUE(holder.IsHeld());
+        run = program.Run(u"");
+    }
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 1u);
+    ASSERT_EQ(run.dialogs.size(), 1u) << DialogsOf(run);
+    ExpectErrorReport(
+        run.dialogs[0], u"EClipboardException",
+        u"Impossible d'ouvrir le Presse-papiers : " + SystemText(ERROR_ACCESS_DENIED) + u".");
+    EXPECT_EQ(probe::ReadClipboard().text, u"TEXTE");
+    EXPECT_EQ(program.IniBytes(), ini);
+}
+
+}  // namespace
