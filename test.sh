@@ -14,6 +14,21 @@ cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DVELTRANE_SANITIZE=ON -DVEL
 cmake --build build/native -j "$jobs"
 ctest --test-dir build/native -j "$jobs" --output-on-failure
 
+if command -v clang++ >/dev/null 2>&1; then
+    echo "== fuzzing (libFuzzer, 20 s per target)"
+    cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DVELTRANE_BUILD_FUZZ=ON \
+        -DVELTRANE_BUILD_TESTS=OFF -DVELTRANE_WERROR=ON >/dev/null
+    cmake --build build/fuzz -j "$jobs" --target text_fuzz command_line_fuzz
+    for target in text_fuzz command_line_fuzz; do
+        mkdir -p "build/fuzz/corpus/$target"
+        # New inputs go to the build tree; the committed seeds stay as they are.
+        "build/fuzz/fuzz/$target" -max_total_time=20 -artifact_prefix="build/fuzz/$target-" \
+            "build/fuzz/corpus/$target" "fuzz/corpus/$target" >"build/fuzz/$target.log" 2>&1 ||
+            { tail -n 40 "build/fuzz/$target.log"; echo "fuzz: $target failed"; exit 1; }
+        tail -n 1 "build/fuzz/$target.log"
+    done
+fi
+
 echo "== Windows build (mingw-w64)"
 cmake -S . -B build/win64 --toolchain "$root/cmake/mingw-w64-x86_64.cmake" -DVELTRANE_WERROR=ON >/dev/null
 cmake --build build/win64 -j "$jobs"
