@@ -2,6 +2,7 @@
 // file beside a copy of the program, the real dialogs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -356,6 +357,61 @@ TEST(RunFailure, BusyClipboardIsReportedAndChangesNothing) {
         u"Impossible d'ouvrir le Presse-papiers : " + SystemText(ERROR_ACCESS_DENIED) + u".");
     EXPECT_EQ(probe::ReadClipboard().text, u"TEXTE");
     EXPECT_EQ(program.IniBytes(), ini);
+}
+
+// The copies made by locked_program.sh, or why there are none: the file
+// system may offer no lock that holds.
+struct LockedPrograms {
+    std::string folder;
+    std::string skipReason;
+};
+
+LockedPrograms FindLockedPrograms() {
+    const char* dir = std::getenv("VELTRANE_LOCKED_PROGRAM_DIR");
+    if (dir == nullptr) {
+        return {"", "VELTRANE_LOCKED_PROGRAM_DIR is not set (run through ctest)"};
+    }
+    std::ifstream statusFile(probe::UnitsToUtf8(probe::WinePath(std::string(dir) + "/status")));
+    std::string status;
+    std::getline(statusFile, status);
+    if (status != "immutable" && status != "read-only") {
+        return {"", "no settings file can be locked here: " + status};
+    }
+    return {dir, ""};
+}
+
+std::optional<std::string> FileBytes(const std::u16string& path) {
+    std::ifstream in(probe::UnitsToUtf8(path), std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(RunFailure, UnwritableSettingsFileIsReportedAfterTheConversion) {
+    const LockedPrograms locked = FindLockedPrograms();
+    if (!locked.skipReason.empty()) {
+        GTEST_SKIP() << locked.skipReason;
+    }
+    for (const char* place : {"file", "folder"}) {
+        SCOPED_TRACE(place);
+        const std::u16string folder = probe::WinePath(locked.folder + "/" + place);
+        const std::u16string exe = folder + u"\\Veltrane.exe";
+        const std::u16string ini = folder + u"\\Veltrane.INI";
+        const std::optional<std::string> before = FileBytes(ini);
+        ASSERT_TRUE(probe::PutText(u"  ÉCOLE été  "));
+
+        const probe::RunResult run = probe::RunAndCloseDialogs(exe, u"\"" + exe + u"\" MIN",
+                                                               probe::CloseBy::Ok, kRunTimeoutMs);
+
+        ASSERT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 1u);
+        ASSERT_EQ(run.dialogs.size(), 1u) << DialogsOf(run);
+        ExpectErrorReport(run.dialogs[0], u"EIniFileException",
+                          u"Impossible d'écrire dans " + ini + u".");
+        EXPECT_EQ(probe::ReadClipboard().text, u"École été") << "converted before the write";
+        EXPECT_EQ(FileBytes(ini), before) << "the settings file must stay as it was";
+    }
 }
 
 }  // namespace
