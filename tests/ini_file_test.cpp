@@ -94,7 +94,7 @@ TEST(TIniFile, WriteIsOneCallAndTheFlushFollows) {
     ProfileSpy spy;
     {
         TIniFile ini(name);
-        ini.WriteString(u"OPTIONS", u"CASSE", u" min ");
+        ini.WriteString(u"OPTIONS", u"CASSE", u"min");
         ASSERT_EQ(ProfileSpy::Calls().size(), 1u) << "one write, nothing flushed yet";
     }
     const auto& calls = ProfileSpy::Calls();
@@ -102,11 +102,56 @@ TEST(TIniFile, WriteIsOneCallAndTheFlushFollows) {
     EXPECT_FALSE(calls[0].isRead);
     EXPECT_EQ(calls[0].section, u"OPTIONS");
     EXPECT_EQ(calls[0].key, u"CASSE");
-    EXPECT_EQ(calls[0].value, u" min ") << "the value goes as it is, blanks included";
+    EXPECT_EQ(calls[0].value, u"min");
     EXPECT_EQ(calls[0].fileName, name);
     EXPECT_NE(calls[0].result, 0u);
     ExpectFlushOf(calls[1], name);
     EXPECT_TRUE(Exists(name));
+}
+
+// Blanks around a value and an enclosing pair of quotes would be dropped by
+// the profile functions; written through the class, every value reads back
+// as it was given.
+TEST(TIniFile, ValuesReadBackAsWritten) {
+    TempFolder folder;
+    const std::u16string name = folder.File(u"aller-retour.INI");
+    const std::u16string values[] = {
+        /* 0 */ u" ",
+        /* 1 */ u" MIN",
+        /* 2 */ u"MIN ",
+        /* 3 */ u"\tx\t",
+        /* 4 */ u"\"x\"",
+        /* 5 */ u"'x'",
+        /* 6 */ u"\"x",
+        /* 7 */ u"x\"",
+        /* 8 */ u"\"",
+        /* 9 */ u"\" a \"",
+        /* 10 */ u"a b",
+        /* 11 */ u"",
+        /* 12 */ u"MAJ",
+    };
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i) + " " + HexUnits(values[i]));
+        {
+            TIniFile ini(name);
+            ini.WriteString(u"OPTIONS", u"CASSE", values[i]);
+        }
+        const TIniFile ini(name);
+        EXPECT_EQ(HexUnits(ini.ReadString(u"OPTIONS", u"CASSE", u"défaut")), HexUnits(values[i]));
+    }
+}
+
+TEST(TIniFile, PlainValuesAreStoredUnquoted) {
+    TempFolder folder;
+    const std::u16string name = folder.File(u"simple.INI");
+    {
+        TIniFile ini(name);
+        ini.WriteString(u"OPTIONS", u"CASSE", u"MAJ");
+        ini.WriteString(u"AIDE", u"OPTIONS DISPONIBLES", u">CASSE=MAJ,MIN,CAP");
+    }
+    const std::string bytes = ReadBytes(name).value_or("(no file)");
+    EXPECT_NE(bytes.find("CASSE=MAJ\r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("OPTIONS DISPONIBLES=>CASSE=MAJ,MIN,CAP\r\n"), std::string::npos) << bytes;
 }
 
 // An absent argument means something else to the profile functions (list
