@@ -36,6 +36,22 @@ HGLOBAL BlockWith(const void* data, SIZE_T bytes) {
 
 }  // namespace
 
+DWORD WaitPumping(HANDLE object, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD elapsed = GetTickCount() - start;
+        const DWORD left = elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
+        const DWORD woken = MsgWaitForMultipleObjects(1, &object, FALSE, left, QS_ALLINPUT);
+        if (woken != WAIT_OBJECT_0 + 1) {
+            return woken;
+        }
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+    }
+}
+
 HWND ProbeWindow() {
     static HWND window = CreateWindowExW(0, L"STATIC", L"veltrane probe", WS_POPUP, 0, 0, 0, 0,
                                          nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -125,7 +141,7 @@ bool HoldClipboard(HANDLE held, HANDLE release, DWORD timeoutMs) {
         return false;
     }
     SetEvent(held);
-    WaitForSingleObject(release, timeoutMs);
+    WaitPumping(release, timeoutMs);
     CloseClipboard();
     return true;
 }
@@ -210,7 +226,7 @@ RunResult RunAndCloseDialogs(const std::u16string& program, const std::u16string
 
     const DWORD start = GetTickCount();
     HWND lastClosed = nullptr;
-    while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
+    while (WaitPumping(process.hProcess, 20) == WAIT_TIMEOUT) {
         if (GetTickCount() - start > timeoutMs) {
             result.timedOut = true;
             TerminateProcess(process.hProcess, 255);

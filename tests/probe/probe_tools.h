@@ -14,6 +14,11 @@ namespace probe {
 // without a window does not keep other programs out.
 HWND ProbeWindow();
 
+// Waits like WaitForSingleObject, but answers the messages sent meanwhile:
+// the probe's window may own the clipboard, and a program that empties it
+// sends that window WM_DESTROYCLIPBOARD and waits for the answer.
+DWORD WaitPumping(HANDLE object, DWORD timeoutMs);
+
 // Replaces the clipboard's content with exactly these code units and a NUL.
 bool PutText(const std::u16string& units);
 // Replaces the clipboard's content with a small bitmap only.
