@@ -225,7 +225,7 @@ TEST_F(SettingsFileTest, WriteRefusesNothingElse) {
 
 TEST_F(SettingsFileTest, EveryCallIsOneOperationAndOneFlushOfItsFile) {
     ProfileSpy spy;
-    WriteIniValue(u"OPTIONS", u"CASSE", u" ", file_);
+    WriteIniValue(u"OPTIONS", u"CASSE", u"x y", file_);
     ReadIniValue(u"OPTIONS", u"CASSE", u"MAJ", file_);
     ReadIniValue(u"AIDE", u"OPTIONS DISPONIBLES", u"", u"");
     const auto& calls = ProfileSpy::Calls();
@@ -238,7 +238,7 @@ TEST_F(SettingsFileTest, EveryCallIsOneOperationAndOneFlushOfItsFile) {
         EXPECT_FALSE(calls[2 * i + 1].section.has_value()) << "a flush follows";
         EXPECT_EQ(calls[2 * i + 1].fileName, files[i]);
     }
-    EXPECT_EQ(calls[0].value, u" ") << "the value reaches the profile function unchanged";
+    EXPECT_EQ(calls[0].value, u"x y") << "the value reaches the profile function unchanged";
     EXPECT_EQ(calls[4].section, u"AIDE");
     EXPECT_EQ(calls[4].key, u"OPTIONS DISPONIBLES");
     EXPECT_EQ(calls[4].value, u"");

@@ -101,7 +101,8 @@ TEST_F(SettingsTest, FirstConversionCreatesTheHelpEntryThenTheMode) {
 
 TEST_F(SettingsTest, TheModeIsStoredAsTheRunUsedIt) {
     const std::u16string modes[] = {
-        u"MIN", u"min", u"Maj", u"CAP", u"un mot", std::u16string(2047, u'c'), u"MAJ",
+        u"MIN", u"min", u"Maj", u"CAP", u"un mot", u" ", u" MIN ", std::u16string(2047, u'c'),
+        u"MAJ",
     };
     for (std::size_t i = 0; i < std::size(modes); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
@@ -112,13 +113,11 @@ TEST_F(SettingsTest, TheModeIsStoredAsTheRunUsedIt) {
     }
 }
 
-// Blanks around a value are the profile functions' business (Wine drops
-// them when it writes): the mode leaves our hands exactly as given.
-TEST_F(SettingsTest, EachAccessHandsItsTextsUnchangedToTheDefaultFile) {
+TEST_F(SettingsTest, EachAccessHandsItsTextsToTheDefaultFile) {
     ProfileSpy spy;
     ReadCaseMode();
     WriteHelpEntry();
-    WriteCaseMode(u" MIN ");
+    WriteCaseMode(u"MIN");
     const auto& calls = ProfileSpy::Calls();
     ASSERT_EQ(calls.size(), 6u) << "each access is one call and one flush";
     struct Expected {
@@ -127,7 +126,7 @@ TEST_F(SettingsTest, EachAccessHandsItsTextsUnchangedToTheDefaultFile) {
     } const expected[] = {
         {true, u"OPTIONS", u"CASSE", u"MAJ"},
         {false, u"AIDE", u"OPTIONS DISPONIBLES", u">CASSE=MAJ,MIN,CAP"},
-        {false, u"OPTIONS", u"CASSE", u" MIN "},
+        {false, u"OPTIONS", u"CASSE", u"MIN"},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE("access " + std::to_string(i));
