@@ -7,6 +7,9 @@
 //   hold MS HELD RELEASE    holds the clipboard open; HELD/RELEASE are event names
 //   relay EXE [ARG...]      runs EXE with ARGs, prints and closes each dialog with OK,
 //                           prints the exit code
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -49,8 +52,14 @@ int Relay(const std::vector<std::u16string>& args) {
         return 2;
     }
     for (const probe::Dialog& dialog : run.dialogs) {
-        std::string text = probe::UnitsToUtf8(dialog.text);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        // One line per dialog on a Unix terminal: CR LF inside becomes LF.
+        std::string text;
+        for (char c : probe::UnitsToUtf8(dialog.text)) {
+            if (c != '\r') {
+                text += c;
+            }
+        }
+        while (!text.empty() && text.back() == '\n') {
             text.pop_back();
         }
         std::printf("[%s] %s\n", probe::UnitsToUtf8(dialog.caption).c_str(), text.c_str());
@@ -65,6 +74,9 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 2) {
         return Usage();
     }
+    // Texts go out byte for byte, with no CR added before each LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
     const std::u16string command = Arg(argv[1]);
     std::vector<std::u16string> args;
     for (int i = 2; i < argc; ++i) {
