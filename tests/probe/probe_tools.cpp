@@ -254,7 +254,8 @@ RunResult RunAndCloseDialogs(const std::u16string& program, const std::u16string
 }
 
 std::u16string WinePath(const std::string& unixPath) {
-    std::u16string path = u"Z:";
+    // A build on Windows itself already names a drive.
+    std::u16string path = unixPath.starts_with('/') ? u"Z:" : u"";
     for (char c : unixPath) {
         path += c == '/' ? u'\\' : static_cast<char16_t>(static_cast<unsigned char>(c));
     }

@@ -64,7 +64,7 @@ std::u16string DialogText(HWND dialog);
 std::u16string WindowText(HWND window);
 void CloseDialog(HWND dialog, CloseBy closeBy);
 
-// A Unix path as Wine's Z: drive sees it.
+// A path of the build as the Windows side sees it: a Unix path on Wine's Z: drive.
 std::u16string WinePath(const std::string& unixPath);
 
 std::u16string HexToUnits(const std::string& hex);
