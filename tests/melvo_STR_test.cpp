@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "hex_text.h"
@@ -74,6 +75,31 @@ TEST(RemoveAccents, Texts) {
         EXPECT_EQ(HexUnits(actual), HexUnits(cases[i].expected));
         EXPECT_EQ(actual.size(), cases[i].input.size());
         EXPECT_EQ(cases[i].input, before) << "input changed";
+    }
+}
+
+// Long texts go through the vector loops: every code unit at every position
+// of a block, with every length of tail after the last whole block.
+TEST(RemoveAccents, LongTextsAtEveryPositionOfABlock) {
+    const std::u16string folded = u"àâäçèéêëîïôöùûü";
+    const std::u16string plain = u"aaaceeeeiioouuu";
+    std::u16string all(0x10000, u'\0');
+    std::u16string allFolded(0x10000, u'\0');
+    for (std::size_t u = 0; u < all.size(); ++u) {
+        all[u] = static_cast<char16_t>(u);
+        const auto at = folded.find(all[u]);
+        allFolded[u] = at == std::u16string::npos ? all[u] : plain[at];
+    }
+    for (std::size_t shift = 0; shift <= 32; ++shift) {
+        SCOPED_TRACE("shift " + std::to_string(shift));
+        const std::u16string input = std::u16string(shift, u'é') + all;
+        const std::u16string expected = std::u16string(shift, u'e') + allFolded;
+        std::u16string output = u"marker";
+        RemoveAccents(input, output);
+        ASSERT_EQ(output.size(), expected.size());
+        const auto [got, want] = std::mismatch(output.begin(), output.end(), expected.begin());
+        ASSERT_TRUE(got == output.end()) << "at " << (got - output.begin()) << std::hex << " unit "
+                                         << +input[static_cast<std::size_t>(got - output.begin())];
     }
 }
 
@@ -166,6 +192,51 @@ TEST(CapitalizeWords, EveryCodeUnitAtAWordStartAndInsideAWord) {
         const std::u16string expected = {atStart, u'0', inside};
         ASSERT_EQ(HexUnits(Capitalized(input)), HexUnits(expected))
             << std::hex << static_cast<unsigned>(u);
+    }
+}
+
+// Every code unit at a word start (after each separator in turn), inside a
+// word, and before a letter, at every position of a block and across block
+// boundaries.
+TEST(CapitalizeWords, LongTextsAtEveryPositionOfABlock) {
+    const std::u16string folded = u"àâäçèéêëîïôöùûü";
+    const std::u16string plain = u"aaaceeeeiioouuu";
+    const char16_t separators[] = {u' ', u'-', u'.', u'\n', u'\r'};
+    std::u16string groups;
+    std::u16string converted;
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const auto c = static_cast<char16_t>(u);
+        char16_t atStart = c;
+        if (c >= u'a' && c <= u'z') {
+            atStart = static_cast<char16_t>(c - 0x20);
+        } else if (const auto at = folded.find(c); at != std::u16string::npos) {
+            atStart = plain[at];
+        }
+        const char16_t inside = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
+        const char16_t separator = separators[u % std::size(separators)];
+        const bool separates = c == u' ' || c == u'-' || c == u'.' || c == u'\n' || c == u'\r';
+        groups += {separator, c, u'0', c, u'a'};
+        converted += {separator, atStart, u'0', inside, separates ? u'A' : u'a'};
+    }
+    for (std::size_t shift = 0; shift <= 32; ++shift) {
+        SCOPED_TRACE("shift " + std::to_string(shift));
+        const std::u16string input = std::u16string(shift, u'x') + groups;
+        std::u16string expected = std::u16string(shift, u'x') + converted;
+        if (shift > 0) {
+            expected[0] = u'X';
+        }
+        std::u16string output = u"marker";
+        CapitalizeWords(input, output);
+        std::u16string same = input;
+        CapitalizeWords(same, same);
+        for (const std::u16string* actual : {&output, &same}) {
+            ASSERT_EQ(actual->size(), expected.size());
+            const auto [got, want] =
+                std::mismatch(actual->begin(), actual->end(), expected.begin());
+            ASSERT_TRUE(got == actual->end())
+                << (actual == &same ? "in place, " : "") << "at " << (got - actual->begin())
+                << std::hex << " unit " << +input[static_cast<std::size_t>(got - actual->begin())];
+        }
     }
 }
 

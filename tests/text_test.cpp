@@ -40,6 +40,32 @@ TEST(Casing, WholeTextsKeepEveryOtherCodeUnit) {
         << "input must stay";
 }
 
+// Long texts go through the vector loops: every code unit at every position
+// of a block, with every length of tail after the last whole block.
+TEST(Casing, LongTextsAtEveryPositionOfABlock) {
+    std::u16string all(0x10000, u'\0');
+    for (std::size_t u = 0; u < all.size(); ++u) {
+        all[u] = static_cast<char16_t>(u);
+    }
+    for (std::size_t shift = 0; shift <= 32; ++shift) {
+        SCOPED_TRACE("shift " + std::to_string(shift));
+        const std::u16string input = std::u16string(shift, u'q') + all;
+        std::u16string upper = input;
+        std::u16string lower = input;
+        UpperCaseInPlace(upper);
+        LowerCaseInPlace(lower);
+        ASSERT_EQ(upper.size(), input.size());
+        ASSERT_EQ(lower.size(), input.size());
+        for (std::size_t i = 0; i < input.size(); ++i) {
+            const char16_t c = input[i];
+            const bool isLower = c >= u'a' && c <= u'z';
+            const bool isUpper = c >= u'A' && c <= u'Z';
+            ASSERT_EQ(upper[i], isLower ? c - 0x20 : c) << "at " << i << std::hex << " unit " << +c;
+            ASSERT_EQ(lower[i], isUpper ? c + 0x20 : c) << "at " << i << std::hex << " unit " << +c;
+        }
+    }
+}
+
 TEST(Trim, RemovesControlsAndBlanksAtBothEndsOnly) {
     struct Case {
         std::u16string input;
