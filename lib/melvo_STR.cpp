@@ -5,19 +5,7 @@
 #include <utility>
 
 #include "../platform/text.h"
-
-// Both routines run over whole clipboard texts, so they work a vector at a
-// time: SSE2 on every x86-64, AVX2 where the processor has it, and the plain
-// loop for what is left. AVX2 stays off for GCC on Windows, which does not
-// align the stack for 32-byte spills.
-#if defined(__x86_64__) || defined(_M_X64)
-#include <emmintrin.h>
-#define VELTRANE_SSE2 1
-#endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-#include <immintrin.h>
-#define VELTRANE_AVX2 1
-#endif
+#include "../platform/vector_units.h"
 
 namespace {
 
@@ -148,14 +136,6 @@ std::size_t CapitalizeSse2(const char16_t* input, char16_t* output, std::size_t 
 #endif
 
 #if VELTRANE_AVX2
-bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
-
 __attribute__((target("avx2"))) inline __m256i Bytes256(int value) {
     return _mm256_set1_epi8(static_cast<char>(value));
 }

@@ -2,29 +2,11 @@
 
 #include <cstddef>
 
-// Casing runs over whole clipboard texts, so it works a vector at a time:
-// SSE2 on every x86-64, AVX2 where the processor has it. AVX2 stays off for
-// GCC on Windows, which does not align the stack for 32-byte spills.
-#if defined(__x86_64__) || defined(_M_X64)
-#include <emmintrin.h>
-#define VELTRANE_SSE2 1
-#endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
-#include <immintrin.h>
-#define VELTRANE_AVX2 1
-#endif
+#include "vector_units.h"
 
 namespace {
 
 #if VELTRANE_AVX2
-bool HasAvx2() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-}
-
 // Each stage converts the whole vectors it can and returns how many code
 // units it did; the next stage goes on from there.
 template <char16_t first, int delta>
