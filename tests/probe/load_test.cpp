@@ -184,6 +184,8 @@ TEST(Load, ThirtyTwoRunsAtOnceShareOneClipboardAndOneSettingsFile) {
     EXPECT_EQ(ReachableResults(before, modes).count(*after.text), 1u)
         << HexUnits(*after.text) << " is no text that these runs can produce";
 
+    // Each run reads, changes and rewrites the whole file: if two of these
+    // interleave, the entries the later one did not read are lost.
     const std::string ini = program.IniBytes();
     EXPECT_EQ(program.IniValue(L"PERSO", L"clef"), u"valeur gardee") << ini;
     EXPECT_EQ(program.IniValue(L"PERSO", L"autre"), u"2") << ini;
