@@ -17,102 +17,10 @@
 #include "case_conversion.h"
 #include "multi_run.h"
 #include "probe_tools.h"
+#include "program_copy.h"
 #include "text.h"
 
 namespace {
-
-std::u16string Units(const wchar_t* text) {
-    return reinterpret_cast<const char16_t*>(text);
-}
-const wchar_t* Wide(const std::u16string& text) {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
-// A folder of its own holding a copy of Veltrane.exe and, beside it, the
-// settings file that its runs share.
-class ProgramFolder {
-  public:
-    ProgramFolder() {
-        static int counter = 0;
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        folder_ = Units(temp) + u"veltrane-load-" +
-                  probe::Utf8ToUnits(std::to_string(GetCurrentProcessId()) + "-" +
-                                     std::to_string(++counter));
-        CreateDirectoryW(Wide(folder_), nullptr);
-        exe_ = folder_ + u"\\Veltrane.exe";
-        ini_ = folder_ + u"\\Veltrane.INI";
-        copied_ = CopyFileW(Wide(probe::WinePath(VELTRANE_EXE)), Wide(exe_), FALSE) != FALSE;
-    }
-    ~ProgramFolder() {
-        DeleteFileW(Wide(exe_));
-        DeleteFileW(Wide(ini_));
-        RemoveDirectoryW(Wide(folder_));
-    }
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
-
-    bool Copied() const { return copied_; }
-    const std::u16string& Exe() const { return exe_; }
-
-    void WriteIni(const std::string& content) const {
-        std::ofstream(probe::UnitsToUtf8(ini_), std::ios::binary) << content;
-    }
-    std::string IniBytes() const {
-        std::ifstream in(probe::UnitsToUtf8(ini_), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    // nullopt when the key is missing.
-    std::optional<std::u16string> IniValue(const wchar_t* section, const wchar_t* key) const {
-        wchar_t value[4096];
-        GetPrivateProfileStringW(section, key, L"\x1<missing>", value, 4096, Wide(ini_));
-        if (std::wstring(value) == L"\x1<missing>") {
-            return std::nullopt;
-        }
-        return Units(value);
-    }
-    std::u16string CommandLine(const std::u16string& mode) const {
-        return u"\"" + exe_ + u"\" " + mode;
-    }
-
-  private:
-    std::u16string folder_;
-    std::u16string exe_;
-    std::u16string ini_;
-    bool copied_ = false;
-};
-
-std::u16string SystemText(DWORD error) {
-    wchar_t buffer[512];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, buffer, 512, nullptr);
-    while (length > 0 && (buffer[length - 1] <= L' ' || buffer[length - 1] == L'.')) {
-        --length;
-    }
-    return std::u16string(reinterpret_cast<char16_t*>(buffer), length);
-}
-
-// The report of a clipboard that another run held open: fixed text around
-// an offset of eight upper-case hex digits.
-testing::AssertionResult IsBusyClipboardReport(const probe::Dialog& dialog) {
-    const std::u16string head = u"Exception EClipboardException dans le module Veltrane.exe en ";
-    const std::u16string tail = u".\r\nImpossible d'ouvrir le Presse-papiers : " +
-                                SystemText(ERROR_ACCESS_DENIED) + u".\r\n";
-    const std::u16string& text = dialog.text;
-    const bool shaped = dialog.caption == u"Erreur d'application" &&
-                        text.size() == head.size() + 8 + tail.size() &&
-                        text.compare(0, head.size(), head) == 0 &&
-                        text.compare(head.size() + 8, tail.size(), tail) == 0;
-    const std::u16string offset = shaped ? text.substr(head.size(), 8) : u"";
-    const bool hexOffset = std::all_of(offset.begin(), offset.end(), [](char16_t c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
-    });
-    if (shaped && hexOffset) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure()
-           << "[" << probe::UnitsToUtf8(dialog.caption) << "] " << probe::UnitsToUtf8(text);
-}
 
 std::u16string Converted(const std::u16string& mode, std::u16string text) {
     ConvertCase(mode, text);
@@ -140,7 +48,7 @@ std::set<std::u16string> ReachableResults(const std::u16string& start,
 
 TEST(Load, ThirtyTwoRunsAtOnceShareOneClipboardAndOneSettingsFile) {
     constexpr std::size_t kRuns = 32;
-    ProgramFolder program;
+    ProgramCopy program;
     ASSERT_TRUE(program.Copied());
     program.WriteIni(
         "[PERSO]\r\nclef=valeur gardee\r\nautre=2\r\n"
@@ -151,7 +59,7 @@ TEST(Load, ThirtyTwoRunsAtOnceShareOneClipboardAndOneSettingsFile) {
     const std::vector<std::u16string> modes = {u"MAJ", u"MIN", u"CAP"};
     std::vector<std::u16string> lines;
     for (std::size_t i = 0; i < kRuns; ++i) {
-        lines.push_back(program.CommandLine(modes[i % modes.size()]));
+        lines.push_back(program.CommandLine(u" " + modes[i % modes.size()]));
     }
 
     const probe::MultiRunResult all = probe::RunAllAtOnce(program.Exe(), lines, 180000);
@@ -170,7 +78,9 @@ TEST(Load, ThirtyTwoRunsAtOnceShareOneClipboardAndOneSettingsFile) {
         } else if (run.exitCode == 1) {
             ++reported;
             ASSERT_EQ(run.dialogs.size(), 1u) << "an exit code 1 comes with one report";
-            EXPECT_TRUE(IsBusyClipboardReport(run.dialogs[0]));
+            EXPECT_TRUE(IsErrorReport(run.dialogs[0], u"EClipboardException",
+                                      u"Impossible d'ouvrir le Presse-papiers : " +
+                                          SystemText(ERROR_ACCESS_DENIED) + u"."));
         } else {
             ADD_FAILURE() << "exit code 0x" << std::hex << run.exitCode;
         }
@@ -186,7 +96,7 @@ TEST(Load, ThirtyTwoRunsAtOnceShareOneClipboardAndOneSettingsFile) {
 
     // Each run reads, changes and rewrites the whole file: if two of these
     // interleave, the entries the later one did not read are lost.
-    const std::string ini = program.IniBytes();
+    const std::string ini = program.IniBytes().value_or("(no file)");
     EXPECT_EQ(program.IniValue(L"PERSO", L"clef"), u"valeur gardee") << ini;
     EXPECT_EQ(program.IniValue(L"PERSO", L"autre"), u"2") << ini;
     EXPECT_EQ(program.IniValue(L"AIDE", L"OPTIONS DISPONIBLES"), u">CASSE=MAJ,MIN,CAP") << ini;
@@ -248,12 +158,12 @@ TEST(Load, SixtyFourMebibyteTextInEachMode) {
 
     for (const std::u16string mode : {u"MAJ", u"MIN", u"CAP"}) {
         SCOPED_TRACE("mode " + probe::UnitsToUtf8(mode));
-        ProgramFolder program;
+        ProgramCopy program;
         ASSERT_TRUE(program.Copied());
         ASSERT_TRUE(probe::PutText(text));
 
         const probe::RunResult run = probe::RunAndCloseDialogs(
-            program.Exe(), program.CommandLine(mode), probe::CloseBy::Ok, 180000);
+            program.Exe(), program.CommandLine(u" " + mode), probe::CloseBy::Ok, 180000);
 
         ASSERT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 0u);

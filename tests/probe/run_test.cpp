@@ -10,6 +10,7 @@
 #include <string>
 
 #include "probe_tools.h"
+#include "program_copy.h"
 
 using namespace std::string_literals;
 
@@ -17,9 +18,6 @@ namespace {
 
 constexpr DWORD kRunTimeoutMs = 60000;
 
-std::u16string Units(const wchar_t* text) {
-    return reinterpret_cast<const char16_t*>(text);
-}
 const wchar_t* Wide(const std::u16string& text) {
     return reinterpret_cast<const wchar_t*>(text.c_str());
 }
@@ -27,75 +25,6 @@ const wchar_t* Wide(const std::u16string& text) {
 std::string Hex(const std::u16string& units) {
     return "[" + probe::UnitsToHex(units) + "]";
 }
-
-// A folder of its own holding a copy of Veltrane.exe, so that each case has
-// its own settings file.
-class ProgramCopy {
-  public:
-    explicit ProgramCopy(const std::u16string& folderName = u"") {
-        static int counter = 0;
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        base_ = Units(temp) + u"veltrane-run-" +
-                probe::Utf8ToUnits(std::to_string(GetCurrentProcessId()) + "-" +
-                                   std::to_string(++counter));
-        CreateDirectoryW(Wide(base_), nullptr);
-        folder_ = folderName.empty() ? base_ : base_ + u"\\" + folderName;
-        CreateDirectoryW(Wide(folder_), nullptr);
-        exe_ = folder_ + u"\\Veltrane.exe";
-        ini_ = folder_ + u"\\Veltrane.INI";
-        copied_ = CopyFileW(Wide(probe::WinePath(VELTRANE_EXE)), Wide(exe_), FALSE) != FALSE;
-    }
-    ~ProgramCopy() {
-        DeleteFileW(Wide(exe_));
-        DeleteFileW(Wide(ini_));
-        RemoveDirectoryW(Wide(folder_));
-        RemoveDirectoryW(Wide(base_));
-    }
-    ProgramCopy(const ProgramCopy&) = delete;
-    ProgramCopy& operator=(const ProgramCopy&) = delete;
-
-    bool Copied() const { return copied_; }
-    const std::u16string& Exe() const { return exe_; }
-    const std::u16string& Ini() const { return ini_; }
-
-    void WriteIni(const std::string& content) const {
-        std::ofstream(probe::UnitsToUtf8(ini_), std::ios::binary) << content;
-    }
-    std::optional<std::string> IniBytes() const {
-        std::ifstream in(probe::UnitsToUtf8(ini_), std::ios::binary);
-        if (!in) {
-            return std::nullopt;
-        }
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    // nullopt when the key is missing.
-    std::optional<std::u16string> IniValue(const wchar_t* section, const wchar_t* key) const {
-        wchar_t value[4096];
-        GetPrivateProfileStringW(section, key, L"\x1<missing>", value, 4096, Wide(ini_));
-        if (std::wstring(value) == L"\x1<missing>") {
-            return std::nullopt;
-        }
-        return Units(value);
-    }
-
-    // Runs the copy with the program path quoted and then args, raw.
-    probe::RunResult Run(const std::u16string& args,
-                         probe::CloseBy closeBy = probe::CloseBy::Ok) const {
-        return RunRaw(u"\"" + exe_ + u"\"" + args, closeBy);
-    }
-    probe::RunResult RunRaw(const std::u16string& commandLine,
-                            probe::CloseBy closeBy = probe::CloseBy::Ok) const {
-        return probe::RunAndCloseDialogs(exe_, commandLine, closeBy, kRunTimeoutMs);
-    }
-
-  private:
-    std::u16string base_;
-    std::u16string folder_;
-    std::u16string exe_;
-    std::u16string ini_;
-    bool copied_ = false;
-};
 
 std::string DialogsOf(const probe::RunResult& run) {
     std::string all;
@@ -270,32 +199,6 @@ TEST(Run, EmptyStoredModeShowsArgumentVideHoweverItIsClosed) {
     }
 }
 
-// The error report: fixed text around an offset of eight upper-case hex digits.
-void ExpectErrorReport(const probe::Dialog& dialog, const std::u16string& className,
-                       const std::u16string& message) {
-    EXPECT_EQ(dialog.caption, u"Erreur d'application");
-    const std::u16string head = u"Exception " + className + u" dans le module Veltrane.exe en ";
-    const std::u16string tail = u".\r\n" + message + u"\r\n";
-    const std::u16string& text = dialog.text;
-    ASSERT_EQ(text.size(), head.size() + 8 + tail.size()) << probe::UnitsToUtf8(text);
-    EXPECT_EQ(text.substr(0, head.size()), head) << probe::UnitsToUtf8(text);
-    for (char16_t c : text.substr(head.size(), 8)) {
-        EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'))
-            << probe::UnitsToUtf8(text);
-    }
-    EXPECT_EQ(text.substr(head.size() + 8), tail) << probe::UnitsToUtf8(text);
-}
-
-std::u16string SystemText(DWORD error) {
-    wchar_t buffer[512];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, buffer, 512, nullptr);
-    while (length > 0 && (buffer[length - 1] <= L' ' || buffer[length - 1] == L'.')) {
-        --length;
-    }
-    return std::u16string(reinterpret_cast<char16_t*>(buffer), length);
-}
-
 // Another process holds the clipboard open for the whole run.
 class HeldClipboard {
   public:
@@ -352,9 +255,9 @@ TEST(RunFailure, BusyClipboardIsReportedAndChangesNothing) {
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1u);
     ASSERT_EQ(run.dialogs.size(), 1u) << DialogsOf(run);
-    ExpectErrorReport(
+    EXPECT_TRUE(IsErrorReport(
         run.dialogs[0], u"EClipboardException",
-        u"Impossible d'ouvrir le Presse-papiers : " + SystemText(ERROR_ACCESS_DENIED) + u".");
+        u"Impossible d'ouvrir le Presse-papiers : " + SystemText(ERROR_ACCESS_DENIED) + u"."));
     EXPECT_EQ(probe::ReadClipboard().text, u"TEXTE");
     EXPECT_EQ(program.IniBytes(), ini);
 }
@@ -407,8 +310,8 @@ TEST(RunFailure, UnwritableSettingsFileIsReportedAfterTheConversion) {
         ASSERT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, 1u);
         ASSERT_EQ(run.dialogs.size(), 1u) << DialogsOf(run);
-        ExpectErrorReport(run.dialogs[0], u"EIniFileException",
-                          u"Impossible d'écrire dans " + ini + u".");
+        EXPECT_TRUE(IsErrorReport(run.dialogs[0], u"EIniFileException",
+                                  u"Impossible d'écrire dans " + ini + u"."));
         EXPECT_EQ(probe::ReadClipboard().text, u"École été") << "converted before the write";
         EXPECT_EQ(FileBytes(ini), before) << "the settings file must stay as it was";
     }
