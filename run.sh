@@ -16,42 +16,28 @@ cmake --build "$build" -j "$(nproc)" --target Veltrane veltrane_probe >/dev/null
 
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
-wineserver=/usr/lib/wine/wineserver64
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
-export WINEPREFIX="$build/wine-run/prefix"
+wine_dir="$build/wine-run"
+export WINEPREFIX="$wine_dir/prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
-mkdir -p "$build/wine-run"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "run.sh: creating the Wine prefix $WINEPREFIX (once)" >&2
-    "$wine" wineboot --init >"$build/wine-run/wineboot.log" 2>&1
-fi
 
 winpath() { echo "Z:${1//\//\\}"; }
 exe=$(winpath "$build/app/Veltrane.exe")
 probe_exe="$build/tests/probe/veltrane_probe.exe"
 
 own_display=""
-xvfb_pid=""
-cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        # Ours alone: this prefix's wineserver, then our Xvfb.
-        "$wineserver" -k 2>/dev/null || true
-        kill "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -f "$build/wine-run/displayfd"
-}
-trap cleanup EXIT
-
 if [ -z "${DISPLAY:-}" ]; then
-    fifo="$build/wine-run/displayfd"
-    rm -f "$fifo"
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -nolisten tcp 3>"$fifo" >"$build/wine-run/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    read -r -t 30 number <"$fifo"
-    export DISPLAY=":$number"
+    # A session of our own: prefix, Xvfb and wineserver, all stopped after.
+    bench="$root/tests/wine/bench.sh"
+    trap '"$bench" stop "$wine_dir" >/dev/null' EXIT
+    "$bench" start "$wine_dir" >&2
+    DISPLAY=$(cat "$wine_dir/display")
+    export DISPLAY
     own_display=yes
+elif [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "run.sh: creating the Wine prefix $WINEPREFIX (once)" >&2
+    mkdir -p "$wine_dir"
+    "$wine" wineboot --init >"$wine_dir/wineboot.log" 2>&1
 fi
 
 piped=""
