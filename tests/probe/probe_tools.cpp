@@ -1,6 +1,5 @@
 #include "probe_tools.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace probe {
@@ -279,17 +278,6 @@ std::u16string HexToUnits(const std::string& hex) {
         at = end;
     }
     return units;
-}
-
-std::string UnitsToHex(const std::u16string& units) {
-    std::string hex;
-    char unit[8];
-    for (char16_t c : units) {
-        std::snprintf(unit, sizeof unit, "%s%04X", hex.empty() ? "" : " ",
-                      static_cast<unsigned>(c));
-        hex += unit;
-    }
-    return hex;
 }
 
 std::u16string Utf8ToUnits(const std::string& utf8) {

@@ -68,7 +68,6 @@ void CloseDialog(HWND dialog, CloseBy closeBy);
 std::u16string WinePath(const std::string& unixPath);
 
 std::u16string HexToUnits(const std::string& hex);
-std::string UnitsToHex(const std::u16string& units);
 std::u16string Utf8ToUnits(const std::string& utf8);
 std::string UnitsToUtf8(const std::u16string& units);
 

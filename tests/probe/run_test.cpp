@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "../hex_text.h"
 #include "probe_tools.h"
 #include "program_copy.h"
 
@@ -20,10 +21,6 @@ constexpr DWORD kRunTimeoutMs = 60000;
 
 const wchar_t* Wide(const std::u16string& text) {
     return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
-std::string Hex(const std::u16string& units) {
-    return "[" + probe::UnitsToHex(units) + "]";
 }
 
 std::string DialogsOf(const probe::RunResult& run) {
@@ -59,11 +56,12 @@ void ExpectConversion(const ConversionCase& c) {
     EXPECT_TRUE(run.dialogs.empty()) << DialogsOf(run);
     const probe::ClipboardContent content = probe::ReadClipboard();
     ASSERT_TRUE(content.text.has_value());
-    EXPECT_EQ(Hex(*content.text), Hex(c.after));
+    EXPECT_EQ(HexUnits(*content.text), HexUnits(c.after));
     EXPECT_EQ(program.IniValue(L"AIDE", L"OPTIONS DISPONIBLES"), u">CASSE=MAJ,MIN,CAP");
     const auto stored = program.IniValue(L"OPTIONS", L"CASSE");
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(Hex(*stored), Hex(c.storedMode)) << program.IniBytes().value_or("(no file)");
+    EXPECT_EQ(HexUnits(*stored), HexUnits(c.storedMode))
+        << program.IniBytes().value_or("(no file)");
 }
 
 TEST(Run, ConvertsTheClipboardByTheMode) {
@@ -117,7 +115,7 @@ TEST(Run, ConvertsTheClipboardByTheMode) {
         {u" MI\"N\"", std::nullopt, u"AB", u"ab", u"MIN"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE("case " + std::to_string(i) + " args " + Hex(cases[i].args));
+        SCOPED_TRACE("case " + std::to_string(i) + " args " + HexUnits(cases[i].args));
         ExpectConversion(cases[i]);
     }
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../hex_text.h"
 #include "probe_tools.h"
 
 namespace {
@@ -108,8 +109,7 @@ int wmain(int argc, wchar_t** argv) {
         for (UINT format : content.formats) {
             std::printf(" %u", format);
         }
-        std::printf("\ntext: %s\n",
-                    content.text ? probe::UnitsToHex(*content.text).c_str() : "(none)");
+        std::printf("\ntext: %s\n", content.text ? HexUnits(*content.text).c_str() : "(none)");
         return 0;
     }
     if (command == u"hold" && args.size() == 3) {
