@@ -175,18 +175,26 @@ TEST(CapitalizeWords, Texts) {
     }
 }
 
-TEST(CapitalizeWords, EveryCodeUnitAtAWordStartAndInsideAWord) {
+// What one code unit becomes, written from the rules rather than the code.
+char16_t ExpectedAtWordStart(char16_t c) {
     const std::u16string folded = u"àâäçèéêëîïôöùûü";
     const std::u16string plain = u"aaaceeeeiioouuu";
+    if (c >= u'a' && c <= u'z') {
+        return static_cast<char16_t>(c - 0x20);
+    }
+    const auto at = folded.find(c);
+    return at != std::u16string::npos ? plain[at] : c;
+}
+
+char16_t ExpectedInsideWord(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
+}
+
+TEST(CapitalizeWords, EveryCodeUnitAtAWordStartAndInsideAWord) {
     for (char32_t u = 0; u <= 0xFFFF; ++u) {
         const auto c = static_cast<char16_t>(u);
-        char16_t atStart = c;
-        if (c >= u'a' && c <= u'z') {
-            atStart = static_cast<char16_t>(c - 0x20);
-        } else if (const auto at = folded.find(c); at != std::u16string::npos) {
-            atStart = plain[at];
-        }
-        const char16_t inside = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
+        const char16_t atStart = ExpectedAtWordStart(c);
+        const char16_t inside = ExpectedInsideWord(c);
         // '0' is the same at a word start and inside, and never starts a word.
         const std::u16string input = {c, u'0', c};
         const std::u16string expected = {atStart, u'0', inside};
@@ -199,20 +207,13 @@ TEST(CapitalizeWords, EveryCodeUnitAtAWordStartAndInsideAWord) {
 // word, and before a letter, at every position of a block and across block
 // boundaries.
 TEST(CapitalizeWords, LongTextsAtEveryPositionOfABlock) {
-    const std::u16string folded = u"àâäçèéêëîïôöùûü";
-    const std::u16string plain = u"aaaceeeeiioouuu";
     const char16_t separators[] = {u' ', u'-', u'.', u'\n', u'\r'};
     std::u16string groups;
     std::u16string converted;
     for (char32_t u = 0; u <= 0xFFFF; ++u) {
         const auto c = static_cast<char16_t>(u);
-        char16_t atStart = c;
-        if (c >= u'a' && c <= u'z') {
-            atStart = static_cast<char16_t>(c - 0x20);
-        } else if (const auto at = folded.find(c); at != std::u16string::npos) {
-            atStart = plain[at];
-        }
-        const char16_t inside = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
+        const char16_t atStart = ExpectedAtWordStart(c);
+        const char16_t inside = ExpectedInsideWord(c);
         const char16_t separator = separators[u % std::size(separators)];
         const bool separates = c == u' ' || c == u'-' || c == u'.' || c == u'\n' || c == u'\r';
         groups += {separator, c, u'0', c, u'a'};
