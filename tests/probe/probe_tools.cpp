@@ -1,6 +1,7 @@
 #include "probe_tools.h"
 
 #include <cstring>
+#include <utility>
 
 namespace probe {
 
@@ -145,6 +146,91 @@ bool HoldClipboard(HANDLE held, HANDLE release, DWORD timeoutMs) {
     return true;
 }
 
+namespace {
+
+constexpr wchar_t kHoldAfterReadClass[] = L"VeltraneProbeHoldAfterRead";
+// Posted by the rendering: the reader still has the clipboard open then.
+constexpr UINT kHoldOnceClosed = WM_APP + 1;
+
+}  // namespace
+
+HoldAfterRead::HoldAfterRead(std::u16string text) : text_(std::move(text)) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kHoldAfterReadClass;
+    RegisterClassW(&windowClass);  // fails harmlessly when already registered
+    window_ = CreateWindowExW(0, kHoldAfterReadClass, L"veltrane probe hold after read", WS_POPUP,
+                              0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    if (window_ == nullptr) {
+        return;
+    }
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // The window that empties the clipboard owns it and is asked to render.
+    if (OpenClipboard(window_)) {
+        // NULL data asks for delayed rendering; the call returns NULL either way.
+        EmptyClipboard();
+        SetClipboardData(CF_UNICODETEXT, nullptr);
+        CloseClipboard();
+    }
+    offered_ = GetClipboardOwner() == window_ && IsClipboardFormatAvailable(CF_UNICODETEXT);
+}
+
+HoldAfterRead::~HoldAfterRead() {
+    if (held_) {
+        CloseClipboard();
+    }
+    if (window_ != nullptr) {
+        DestroyWindow(window_);
+    }
+}
+
+LRESULT CALLBACK HoldAfterRead::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                           LPARAM lParam) {
+    auto* self = reinterpret_cast<HoldAfterRead*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self != nullptr && message == WM_RENDERFORMAT && wParam == CF_UNICODETEXT) {
+        self->Render();
+        return 0;
+    }
+    if (self != nullptr && message == kHoldOnceClosed) {
+        self->HoldOnceClosed();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void HoldAfterRead::Render() {
+    // The first reader is the one the hold follows; it has the clipboard
+    // open while it asks.
+    const bool first = readerProcess_ == 0;
+    if (first) {
+        GetWindowThreadProcessId(GetOpenClipboardWindow(), &readerProcess_);
+    }
+    std::u16string withNul = text_;
+    withNul.push_back(u'\0');
+    if (HGLOBAL block = BlockWith(withNul.data(), withNul.size() * sizeof(char16_t))) {
+        // Inside WM_RENDERFORMAT the clipboard is not opened again.
+        if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) {
+            GlobalFree(block);
+        }
+    }
+    if (first) {
+        PostMessageW(window_, kHoldOnceClosed, 0, 0);
+    }
+}
+
+void HoldAfterRead::HoldOnceClosed() {
+    // No sleep: the reader's next access follows its read within milliseconds.
+    const DWORD start = GetTickCount();
+    while (!OpenClipboard(window_)) {
+        if (GetTickCount() - start > 30000) {
+            return;
+        }
+    }
+    held_ = true;
+}
+
 std::u16string WindowText(HWND window) {
     const int length = GetWindowTextLengthW(window);
     std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
@@ -222,6 +308,7 @@ RunResult RunAndCloseDialogs(const std::u16string& program, const std::u16string
         return result;
     }
     CloseHandle(process.hThread);
+    result.processId = process.dwProcessId;
 
     const DWORD start = GetTickCount();
     HWND lastClosed = nullptr;

@@ -38,6 +38,36 @@ ClipboardContent ReadClipboard();
 // timeoutMs has passed; held is signalled once it is open.
 bool HoldClipboard(HANDLE held, HANDLE release, DWORD timeoutMs);
 
+// Takes the clipboard between another program's read and its write. It
+// offers a text by delayed rendering from a window of its own; when a program
+// asks for the text, it renders it, and as soon as that program has closed
+// the clipboard it opens it and keeps it open until destroyed. It works only
+// while this thread answers messages (WaitPumping, RunAndCloseDialogs).
+class HoldAfterRead {
+  public:
+    explicit HoldAfterRead(std::u16string text);
+    ~HoldAfterRead();
+    HoldAfterRead(const HoldAfterRead&) = delete;
+    HoldAfterRead& operator=(const HoldAfterRead&) = delete;
+
+    bool Offered() const { return offered_; }
+    // The first process that asked for the text; 0 until one has.
+    DWORD Reader() const { return readerProcess_; }
+    // Whether the clipboard is held, since the reader closed it.
+    bool Held() const { return held_; }
+
+  private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void Render();
+    void HoldOnceClosed();
+
+    std::u16string text_;
+    HWND window_ = nullptr;
+    bool offered_ = false;
+    DWORD readerProcess_ = 0;
+    bool held_ = false;
+};
+
 // One dialog seen while a program ran.
 struct Dialog {
     std::u16string caption;
@@ -48,6 +78,7 @@ enum class CloseBy { Ok, Enter, Escape, CloseButton };
 
 struct RunResult {
     DWORD startError = 0;  // GetLastError of a failed CreateProcessW
+    DWORD processId = 0;
     DWORD exitCode = STILL_ACTIVE;
     bool timedOut = false;
     std::vector<Dialog> dialogs;

@@ -18,7 +18,8 @@ const wchar_t* Wide(const std::u16string& text) {
 
 }  // namespace
 
-ProgramCopy::ProgramCopy(const std::u16string& folderName) {
+ProgramCopy::ProgramCopy(const std::u16string& folderName, const std::u16string& exeName,
+                         const std::u16string& iniName) {
     static int counter = 0;
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -28,14 +29,21 @@ ProgramCopy::ProgramCopy(const std::u16string& folderName) {
     CreateDirectoryW(Wide(base_), nullptr);
     folder_ = folderName.empty() ? base_ : base_ + u"\\" + folderName;
     CreateDirectoryW(Wide(folder_), nullptr);
-    exe_ = folder_ + u"\\Veltrane.exe";
-    ini_ = folder_ + u"\\Veltrane.INI";
+    exe_ = Beside(exeName);
+    ini_ = Beside(iniName);
     copied_ = CopyFileW(Wide(probe::WinePath(VELTRANE_EXE)), Wide(exe_), FALSE) != FALSE;
 }
 
 ProgramCopy::~ProgramCopy() {
-    DeleteFileW(Wide(exe_));
-    DeleteFileW(Wide(ini_));
+    // Every file, also a settings file written under a name it should not have.
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(Wide(Beside(u"*")), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            DeleteFileW(Wide(Beside(Units(found.cFileName))));
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
     RemoveDirectoryW(Wide(folder_));
     RemoveDirectoryW(Wide(base_));
 }

@@ -11,8 +11,11 @@
 
 class ProgramCopy {
   public:
-    // folderName: a subfolder to put the copy in, e.g. one with a blank.
-    explicit ProgramCopy(const std::u16string& folderName = u"");
+    // folderName: a subfolder to put the copy in, e.g. one with a blank;
+    // exeName and iniName: the copy's file name and the settings file's.
+    explicit ProgramCopy(const std::u16string& folderName = u"",
+                         const std::u16string& exeName = u"Veltrane.exe",
+                         const std::u16string& iniName = u"Veltrane.INI");
     ~ProgramCopy();
     ProgramCopy(const ProgramCopy&) = delete;
     ProgramCopy& operator=(const ProgramCopy&) = delete;
@@ -20,6 +23,8 @@ class ProgramCopy {
     bool Copied() const { return copied_; }
     const std::u16string& Exe() const { return exe_; }
     const std::u16string& Ini() const { return ini_; }
+    // A file of that name beside the copy.
+    std::u16string Beside(const std::u16string& name) const { return folder_ + u"\\" + name; }
 
     void WriteIni(const std::string& content) const;
     // nullopt when there is no settings file.

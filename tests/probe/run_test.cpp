@@ -32,6 +32,14 @@ std::string DialogsOf(const probe::RunResult& run) {
     return all;
 }
 
+std::optional<std::string> FileBytes(const std::u16string& path) {
+    std::ifstream in(probe::UnitsToUtf8(path), std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // A conversion: clipboard text before, mode source, clipboard text after, mode stored after.
 struct ConversionCase {
     std::u16string args;
@@ -156,6 +164,32 @@ TEST(Run, UnquotedPathWithABlankGivesItsTailAsTheMode) {
     EXPECT_EQ(program.IniValue(L"OPTIONS", L"CASSE"), u"Outil\\Veltrane.exe");
 }
 
+TEST(Run, RenamedCopyTakesItsTitleAndSettingsFileFromItsName) {
+    ProgramCopy program(u"", u"conv.beta.exe", u"conv.beta.INI");
+    ASSERT_TRUE(program.Copied());
+    // Only this file holds an empty mode: any other would give MAJ and no dialog.
+    const std::string emptyMode = "[OPTIONS]\r\nCASSE=\r\n";
+    program.WriteIni(emptyMode);
+    ASSERT_TRUE(probe::PutText(u"ABC"));
+
+    const probe::RunResult refused = program.Run(u"");
+    EXPECT_EQ(refused.exitCode, 0u);
+    ASSERT_EQ(refused.dialogs.size(), 1u) << DialogsOf(refused);
+    // Cut at the first dot; the first letter keeps its case.
+    EXPECT_EQ(probe::UnitsToUtf8(refused.dialogs[0].caption), "conv");
+    EXPECT_EQ(refused.dialogs[0].text, u"Argument vide !");
+    EXPECT_EQ(program.IniBytes(), emptyMode);
+
+    const probe::RunResult run = program.Run(u" MIN");
+    EXPECT_EQ(run.exitCode, 0u) << DialogsOf(run);
+    EXPECT_EQ(probe::ReadClipboard().text, u"abc");
+    EXPECT_EQ(program.IniValue(L"OPTIONS", L"CASSE"), u"MIN");
+    EXPECT_EQ(program.IniValue(L"AIDE", L"OPTIONS DISPONIBLES"), u">CASSE=MAJ,MIN,CAP");
+    for (const char16_t* other : {u"Veltrane.INI", u"conv.INI", u"conv.beta.exe.INI"}) {
+        EXPECT_EQ(FileBytes(program.Beside(other)), std::nullopt) << probe::UnitsToUtf8(other);
+    }
+}
+
 TEST(Run, PictureOnlyClipboardEndsWithAnEmptyText) {
     ProgramCopy program;
     ASSERT_TRUE(program.Copied());
@@ -260,6 +294,60 @@ TEST(RunFailure, BusyClipboardIsReportedAndChangesNothing) {
     EXPECT_EQ(program.IniBytes(), ini);
 }
 
+TEST(RunFailure, EmptyModeNeverOpensTheClipboard) {
+    ProgramCopy program;
+    ASSERT_TRUE(program.Copied());
+    const std::string ini = "[OPTIONS]\r\nCASSE=\r\n";
+    program.WriteIni(ini);
+    ASSERT_TRUE(probe::PutText(u"texte intact"));
+    probe::RunResult run;
+    {
+        HeldClipboard holder;
+        ASSERT_TRUE(holder.IsHeld());
+        run = program.Run(u"");
+    }
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0u);
+    ASSERT_EQ(run.dialogs.size(), 1u) << DialogsOf(run);
+    EXPECT_EQ(run.dialogs[0].caption, u"Veltrane");
+    EXPECT_EQ(run.dialogs[0].text, u"Argument vide !");
+    EXPECT_EQ(probe::ReadClipboard().text, u"texte intact");
+    EXPECT_EQ(program.IniBytes(), ini);
+}
+
+TEST(RunFailure, ClipboardTakenBetweenReadAndWriteIsReportedAndKeepsItsText) {
+    ProgramCopy program;
+    ASSERT_TRUE(program.Copied());
+    // Large enough that converting it takes milliseconds: the holder, already
+    // waiting, takes the clipboard long before the write tries to open it.
+    const std::u16string pattern = u"l'été à paris, jean-pierre ";
+    std::u16string text;
+    while (text.size() < 2000000) {
+        text += pattern;
+    }
+    probe::RunResult run;
+    DWORD reader = 0;
+    {
+        probe::HoldAfterRead holder(text);
+        ASSERT_TRUE(holder.Offered());
+        run = program.Run(u" MAJ");
+        ASSERT_TRUE(holder.Held()) << "the run never read the offered text" << DialogsOf(run);
+        reader = holder.Reader();
+    }
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(reader, run.processId) << "another program asked for the text first";
+    EXPECT_EQ(run.exitCode, 1u);
+    ASSERT_EQ(run.dialogs.size(), 1u) << DialogsOf(run);
+    EXPECT_TRUE(IsErrorReport(
+        run.dialogs[0], u"EClipboardException",
+        u"Impossible d'ouvrir le Presse-papiers : " + SystemText(ERROR_ACCESS_DENIED) + u"."));
+    const std::optional<std::u16string> after = probe::ReadClipboard().text;
+    ASSERT_TRUE(after.has_value());
+    EXPECT_TRUE(*after == text) << "the clipboard holds " << after->size() << " code units, from "
+                                << HexUnits(std::u16string_view(*after).substr(0, 16));
+    EXPECT_EQ(program.IniBytes(), std::nullopt) << "neither the help entry nor the mode";
+}
+
 // The copies made by locked_program.sh, or why there are none: the file
 // system may offer no lock that holds.
 struct LockedPrograms {
@@ -279,14 +367,6 @@ LockedPrograms FindLockedPrograms() {
         return {"", "no settings file can be locked here: " + status};
     }
     return {dir, ""};
-}
-
-std::optional<std::string> FileBytes(const std::u16string& path) {
-    std::ifstream in(probe::UnitsToUtf8(path), std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(RunFailure, UnwritableSettingsFileIsReportedAfterTheConversion) {
