@@ -6,8 +6,6 @@
 #include <iterator>
 #include <string>
 
-#include "hex_text.h"
-
 namespace {
 
 TEST(ApplicationTitle, IsTheFileNameCutAtItsFirstDotAndLoweredAfterItsFirstLetter) {
@@ -25,7 +23,7 @@ TEST(ApplicationTitle, IsTheFileNameCutAtItsFirstDotAndLoweredAfterItsFirstLette
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE("case " + std::to_string(i));
-        EXPECT_EQ(HexUnits(ApplicationTitle(cases[i].path)), HexUnits(cases[i].title));
+        EXPECT_EQ(ApplicationTitle(cases[i].path), cases[i].title);
     }
 }
 

@@ -331,7 +331,9 @@ TEST(RunFailure, ClipboardTakenBetweenReadAndWriteIsReportedAndKeepsItsText) {
         probe::HoldAfterRead holder(text);
         ASSERT_TRUE(holder.Offered());
         run = program.Run(u" MAJ");
-        ASSERT_TRUE(holder.Held()) << "the run never read the offered text" << DialogsOf(run);
+        ASSERT_TRUE(holder.Held())
+            << (holder.Reader() == 0 ? "nothing read the text" : "the clipboard never came free")
+            << DialogsOf(run);
         reader = holder.Reader();
     }
     ASSERT_FALSE(run.timedOut);
