@@ -272,18 +272,24 @@ class HeldClipboard {
     bool isHeld_ = false;
 };
 
+// Runs the program without an argument while another process holds the
+// clipboard open.
+probe::RunResult RunWhileClipboardHeld(const ProgramCopy& program) {
+    HeldClipboard holder;
+    if (!holder.IsHeld()) {
+        ADD_FAILURE() << "the holder never took the clipboard";
+        return {};
+    }
+    return program.Run(u"");
+}
+
 TEST(RunFailure, BusyClipboardIsReportedAndChangesNothing) {
     ProgramCopy program;
     ASSERT_TRUE(program.Copied());
     const std::string ini = "[OPTIONS]\r\nCASSE=MIN\r\n";
     program.WriteIni(ini);
     ASSERT_TRUE(probe::PutText(u"TEXTE"));
-    probe::RunResult run;
-    {
-        HeldClipboard holder;
-        ASSERT_TRUE(holder.IsHeld());
-        run = program.Run(u"");
-    }
+    const probe::RunResult run = RunWhileClipboardHeld(program);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 1u);
     ASSERT_EQ(run.dialogs.size(), 1u) << DialogsOf(run);
@@ -300,12 +306,7 @@ TEST(RunFailure, EmptyModeNeverOpensTheClipboard) {
     const std::string ini = "[OPTIONS]\r\nCASSE=\r\n";
     program.WriteIni(ini);
     ASSERT_TRUE(probe::PutText(u"texte intact"));
-    probe::RunResult run;
-    {
-        HeldClipboard holder;
-        ASSERT_TRUE(holder.IsHeld());
-        run = program.Run(u"");
-    }
+    const probe::RunResult run = RunWhileClipboardHeld(program);
     ASSERT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0u);
     ASSERT_EQ(run.dialogs.size(), 1u) << DialogsOf(run);
