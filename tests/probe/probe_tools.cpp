@@ -207,9 +207,8 @@ void HoldAfterRead::Render() {
     if (first) {
         GetWindowThreadProcessId(GetOpenClipboardWindow(), &readerProcess_);
     }
-    std::u16string withNul = text_;
-    withNul.push_back(u'\0');
-    if (HGLOBAL block = BlockWith(withNul.data(), withNul.size() * sizeof(char16_t))) {
+    // c_str() ends with the NUL the block needs.
+    if (HGLOBAL block = BlockWith(text_.c_str(), (text_.size() + 1) * sizeof(char16_t))) {
         // Inside WM_RENDERFORMAT the clipboard is not opened again.
         if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) {
             GlobalFree(block);

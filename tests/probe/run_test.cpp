@@ -176,7 +176,7 @@ TEST(Run, RenamedCopyTakesItsTitleAndSettingsFileFromItsName) {
     EXPECT_EQ(refused.exitCode, 0u);
     ASSERT_EQ(refused.dialogs.size(), 1u) << DialogsOf(refused);
     // Cut at the first dot; the first letter keeps its case.
-    EXPECT_EQ(probe::UnitsToUtf8(refused.dialogs[0].caption), "conv");
+    EXPECT_EQ(refused.dialogs[0].caption, u"conv");
     EXPECT_EQ(refused.dialogs[0].text, u"Argument vide !");
     EXPECT_EQ(program.IniBytes(), emptyMode);
 
